@@ -35,6 +35,11 @@ bool ParseServerCommandLine(const QStringList &arguments, CServerCommandLine &ou
     const QCommandLineOption data(QStringLiteral("data"),
                                   QStringLiteral("Folder of the solution database (default: the user's data folder)."),
                                   QStringLiteral("dir"));
+    const QCommandLineOption database(
+        QStringLiteral("database"),
+        QStringLiteral("Keep the solutions in PostgreSQL: postgresql://user[:password]@host[:port]/database (the "
+                       "password better in PGPASSWORD or ~/.pgpass). Default: SQLite in the data folder."),
+        QStringLiteral("url"));
     const QCommandLineOption users(
         QStringLiteral("users"),
         QStringLiteral("File of the users who may log in, one USER:HASH a line, the hash made by "
@@ -107,7 +112,7 @@ bool ParseServerCommandLine(const QStringList &arguments, CServerCommandLine &ou
                                             QStringLiteral("Allow --listen beyond this machine without TLS: "
                                                            "passwords and solutions then cross the network as "
                                                            "clear text."));
-    parser.addOptions({tlsCert, tlsKey, insecureListen});
+    parser.addOptions({tlsCert, tlsKey, insecureListen, database});
     const QCommandLineOption verbose(QStringLiteral("verbose"), QStringLiteral("Log every connection and refusal."));
     parser.addOptions({grant,       revoke,         history,       restore,   historyKeep,  listen,       port,
                        data,        users,          storeInterval, maxPacket, stallTimeout, hashPassword, loginTimeout,
@@ -141,6 +146,12 @@ bool ParseServerCommandLine(const QStringList &arguments, CServerCommandLine &ou
         parser.isSet(data) ? parser.value(data) : QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     if (o.dataDirectory.isEmpty())
         return fail(QStringLiteral("no data folder: give one with --data"));
+    if (parser.isSet(database)) {
+        o.database = parser.value(database);
+        QString why;
+        if (!CDatabaseUrl::Parse(o.database, &why))
+            return fail(QStringLiteral("--database: %1").arg(why));
+    }
     if (!positiveNumber(parser.value(storeInterval), 24 * 3600, n))
         return fail(QStringLiteral("not a number of seconds: %1").arg(parser.value(storeInterval)));
     o.storeIntervalMs = int(n * 1000);

@@ -5,16 +5,37 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <memory>
 #include <optional>
 
 // Where the server keeps shared solutions: one SQLite database in the data
-// folder. Names are keys in it, never file names, so any name is stored
-// safely. Every text a client saves is also kept as history; what the
+// folder, or a PostgreSQL database with the same tables for a team whose
+// server outgrows one machine. Names are keys in it, never file names, so
+// any name is stored safely. Every text a client saves is also kept as history; what the
 // server stores of its own accord (periodically, when the last client
 // leaves) only replaces the current text. Relayed records are kept beside
 // the current text until a newer text holds them, so a solution is always
 // its current text plus the records stored after it.
+// A PostgreSQL database named by a URL:
+// postgresql://user[:password]@host[:port]/database[?keyword=value&...].
+// Without a password in the URL, libpq reads PGPASSWORD or ~/.pgpass; the
+// keywords after "?" are libpq's (sslmode=require and the like).
+struct CDatabaseUrl
+{
+    QString user;
+    QString password;
+    QString host;
+    int port = -1;
+    QString database;
+    QStringList options; // keyword=value
+
+    static bool IsUrl(const QString &text);
+    static std::optional<CDatabaseUrl> Parse(const QString &text, QString *error = nullptr);
+    // For messages and logs: never the password.
+    QString Display() const;
+};
+
 struct CHistoryEntry
 {
     qint64 id = 0;
@@ -26,14 +47,24 @@ struct CHistoryEntry
 class CSolutionStore
 {
 public:
-    explicit CSolutionStore(const QString &directory);
+    // With database empty, the SQLite file in directory; otherwise a
+    // postgresql:// URL (see CDatabaseUrl).
+    explicit CSolutionStore(const QString &directory, const QString &database = QString());
     ~CSolutionStore();
     CSolutionStore(const CSolutionStore &) = delete;
     CSolutionStore &operator=(const CSolutionStore &) = delete;
 
     // Creates the folder and the tables when missing.
     bool Open(QString *error = nullptr);
+    // One server per store: two would each relay and store their own copies.
+    // SQLite's is the lock file in the data folder that the server takes; a
+    // PostgreSQL database is held by a lock of the server's session, which
+    // ends with the session however the server ends. False with a message.
+    bool LockExclusive(QString *error = nullptr);
     QString FilePath() const;
+    // The SQLite file, or the PostgreSQL URL without its password.
+    QString Location() const;
+    bool IsPostgres() const { return !m_database.isEmpty(); }
     static QString FileName() { return QStringLiteral("verdantis-server.sqlite"); }
 
     QStringList Names() const;
@@ -73,13 +104,22 @@ public:
     QString LastError() const { return m_lastError; }
 
 private:
+    bool openPostgres(QString *error);
+    // Begins a transaction; a PostgreSQL session that was lost (the database
+    // restarted) is opened again once first.
+    bool begin();
+    bool reconnect();
     bool storeCurrent(const QString &name, const QString &text);
     bool exec(class QSqlQuery &q) const;
 
     QString m_directory;
+    QString m_database;
     QString m_connection;
-    // prepared once: records are stored many times a second
-    std::unique_ptr<class QSqlQuery> m_insertRecord;
+    // prepared once for each number of rows: records are stored many times a second
+    class QSqlQuery *insertRecords(int rows);
+    std::map<int, std::unique_ptr<class QSqlQuery>> m_insertRecords;
     int m_historyKeep = 0;
+    bool m_locked = false;
+    bool m_sessionLost = false;
     mutable QString m_lastError;
 };

@@ -34,6 +34,8 @@ private slots:
     void wrongPasswordsSlowDown();
     void historyAndRestore();
     void grantBesideARunningServer();
+    void oneServerPerStore();
+    void lostDatabaseSession();
 
 private:
     bool start(const QStringList &extra = {});
@@ -47,6 +49,7 @@ private:
 
 void TestCollabServer::initTestCase()
 {
+    VERDANTIS_PREPARE_TEST_STORE();
     CKELDataManager m;
     m.NewSolution();
     QVERIFY(m.AddRequirement(u"R1"_qs, u"first one..."_qs));
@@ -433,6 +436,12 @@ void TestCollabServer::refusedStart_data()
     QTest::newRow("text that is no certificate")
         << QStringList{u"--tls-cert"_qs, u"$DIR/users.txt"_qs, u"--tls-key"_qs, u"$DIR/users.txt"_qs} << 1
         << u"no PEM certificate"_qs;
+    // the server never serves without its store, nor shows a password
+    QTest::newRow("database out of reach")
+        << QStringList{u"--database"_qs, u"postgresql://ann:s3cret@127.0.0.1:1/none"_qs} << 1
+        << u"cannot reach the database postgresql://ann@127.0.0.1:1/none:"_qs;
+    QTest::newRow("database URL without a database")
+        << QStringList{u"--database"_qs, u"postgresql://ann@127.0.0.1"_qs} << 2 << u"names no database"_qs;
 }
 
 // A server that would listen in a way it cannot keep safe does not start.
@@ -453,6 +462,7 @@ void TestCollabServer::refusedStart()
     QCOMPARE(p.exitCode(), exitCode);
     const QString err = QString::fromUtf8(p.readAllStandardError());
     QVERIFY2(err.contains(message), qPrintable(err));
+    QVERIFY(!err.contains(u"s3cret"_qs));
 }
 
 // Three wrong passwords from one address make it wait before the next try,
@@ -488,7 +498,7 @@ namespace {
 int runServerCommand(const QString &dataDir, const QStringList &arguments, QString *out = nullptr)
 {
     QProcess p;
-    p.start(QStringLiteral(VERDANTIS_SERVER), QStringList{u"--data"_qs, dataDir} + arguments);
+    p.start(QStringLiteral(VERDANTIS_SERVER), TestStore::Arguments(dataDir) + arguments);
     if (!p.waitForFinished(20000))
         return -1;
     if (out)
@@ -558,6 +568,63 @@ void TestCollabServer::grantBesideARunningServer()
     QVERIFY(b.Ask(u"FileDownRec#s#"_qs).startsWith(u"FileDownAck#s#"_qs));
     QCOMPARE(runServerCommand(m_dir->path(), {u"--revoke"_qs, u"ann"_qs, u"s"_qs}, &out), 1);
     QCOMPARE(runServerCommand(m_dir->path(), {u"--grant"_qs, u"bob"_qs, u"nothing"_qs}, &out), 1);
+}
+
+// A second server on the same store would relay and store its own copies:
+// it is refused, by the data folder's lock or by the database's.
+void TestCollabServer::oneServerPerStore()
+{
+    QVERIFY(start());
+    QTemporaryDir other;
+    QStringList arguments = TestStore::Arguments(m_dir->path());
+    if (TestStore::Cluster())
+        arguments[1] = other.path(); // the same database from another folder
+    QProcess second;
+    second.start(QStringLiteral(VERDANTIS_SERVER), QStringList{u"--port"_qs, u"0"_qs} + arguments);
+    QVERIFY(second.waitForFinished(20000));
+    QCOMPARE(second.exitCode(), 1);
+    QVERIFY(second.readAllStandardError().contains("another verdantis-server uses the"));
+}
+
+// The database server ending the server's session (a restart) costs at most
+// the write under way, refused to its sender; the next ones are stored and
+// relayed on a new session.
+void TestCollabServer::lostDatabaseSession()
+{
+    if (!TestStore::Cluster())
+        QSKIP("a SQLite store has no session to lose");
+    QVERIFY(start());
+    CRawClient a;
+    QVERIFY(a.Connect(m_server->Port()));
+    QCOMPARE(login(a), u"UIDLogAck#ann#"_qs);
+    QCOMPARE(a.Ask(u"FileSave#s#"_qs + QString::number(m_text.size()) + u'#' + m_text), u"FileSaveAck#s#"_qs);
+    const QString connection = u"terminator"_qs;
+    {
+        QSqlDatabase db = TestStore::Reader(m_dir->path(), connection);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(u"SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = current_database() "
+                       "AND pid <> pg_backend_pid()"_qs));
+        QVERIFY(q.next());
+        // the session ends when its backend has gone
+        QTRY_VERIFY(q.exec(u"SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() AND pid <> "
+                           "pg_backend_pid()"_qs)
+                    && q.next() && q.value(0).toInt() == 0);
+    }
+    QSqlDatabase::removeDatabase(connection);
+    QCOMPARE(a.Ask(u"OpCont#s#addreq;tag:R2;desc:lost;#"_qs), u"The record could not be stored"_qs);
+    QCOMPARE(a.Ask(u"OpCont#s#addreq;tag:R3;desc:stored;#"_qs), u"OpCont#s#addreq;tag:R3;desc:stored;#"_qs);
+    QVERIFY(m_server->IsRunning());
+    QCOMPARE(m_server->RecordCount(u"s"_qs), 1);
+    // the server's copy let go of the refused record
+    CRawClient b;
+    QVERIFY(b.Connect(m_server->Port()));
+    QCOMPARE(login(b, u"bob"_qs), u"UIDLogAck#bob#"_qs);
+    const QString opened = b.Ask(u"FileDownRec#s#"_qs);
+    QVERIFY(opened.contains(u"R3"_qs) && !opened.contains(u"R2"_qs));
+    // a save goes through a transaction, begun again on a new session too
+    QCOMPARE(a.Ask(u"FileSave#s#"_qs + QString::number(m_text2.size()) + u'#' + m_text2), u"FileSaveAck#s#"_qs);
+    QCOMPARE(m_server->HistoryCount(u"s"_qs), 2);
 }
 
 QTEST_GUILESS_MAIN(TestCollabServer)

@@ -1,4 +1,5 @@
 #include "solutionstore.h"
+#include "teststore.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -10,11 +11,48 @@ class TestSolutionStore : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { VERDANTIS_PREPARE_TEST_STORE(); }
+    void databaseUrl_data();
+    void databaseUrl();
     void historyToDrop_data();
     void historyToDrop();
+    void recordsFollowTheText_data();
     void recordsFollowTheText();
     void filesAreTheServersOwn();
 };
+
+void TestSolutionStore::databaseUrl_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("shown"); // empty: refused
+    QTest::addColumn<QString>("password");
+    QTest::newRow("user, host, database")
+        << u"postgresql://ann@db.example/plant"_qs << u"postgresql://ann@db.example/plant"_qs << QString();
+    QTest::newRow("password and port, never shown") << u"postgresql://ann:s%40cret@10.0.0.5:5433/plant"_qs
+                                                    << u"postgresql://ann@10.0.0.5:5433/plant"_qs << u"s@cret"_qs;
+    QTest::newRow("local socket, libpq's user") << u"postgres:///plant"_qs << u"postgresql:///plant"_qs << QString();
+    QTest::newRow("libpq options") << u"postgresql://ann@h/plant?sslmode=verify-full"_qs
+                                   << u"postgresql://ann@h/plant"_qs << QString();
+    QTest::newRow("no database") << u"postgresql://ann@h"_qs << QString() << QString();
+    QTest::newRow("database with a slash") << u"postgresql://ann@h/a/b"_qs << QString() << QString();
+    QTest::newRow("option smuggling another")
+        << u"postgresql://h/p?sslmode=disable;host=evil"_qs << QString() << QString();
+    QTest::newRow("a file path") << u"/var/lib/verdantis"_qs << QString() << QString();
+}
+
+// A URL gives its parts; what is shown of it never holds the password.
+void TestSolutionStore::databaseUrl()
+{
+    QFETCH(QString, url);
+    QFETCH(QString, shown);
+    QFETCH(QString, password);
+    const std::optional<CDatabaseUrl> parsed = CDatabaseUrl::Parse(url);
+    QCOMPARE(parsed.has_value(), !shown.isEmpty());
+    if (parsed) {
+        QCOMPARE(parsed->Display(), shown);
+        QCOMPARE(parsed->password, password);
+    }
+}
 
 // Saves written as "id@hours ago"; the rule drops the listed ids.
 void TestSolutionStore::historyToDrop_data()
@@ -50,19 +88,37 @@ void TestSolutionStore::historyToDrop()
     QCOMPARE(CSolutionStore::HistoryToDrop(entries, keep, now), dropped);
 }
 
-// A solution is its text plus the records stored after it; storing a new
-// text takes the records it holds away, in one step.
+void TestSolutionStore::recordsFollowTheText_data()
+{
+    QTest::addColumn<int>("batch");
+    QTest::newRow("a few records") << 3;
+    QTest::newRow("a statement's worth") << 64;
+    QTest::newRow("more than two statements") << 150;
+}
+
+// A solution is its text plus the records stored after it, in the order
+// they came however many came at once; storing a new text takes the records
+// it holds away, in one step.
 void TestSolutionStore::recordsFollowTheText()
 {
+    QFETCH(int, batch);
     QTemporaryDir dir;
-    CSolutionStore store(dir.path());
+    CSolutionStore store(dir.path(), TestStore::Database(dir.path()));
     QVERIFY(store.Open());
     QVERIFY(store.Save(u"a"_qs, u"text 1"_qs, u"ann"_qs));
-    QVERIFY(store.AppendRecords({{u"a"_qs, u"r1"_qs}, {u"b"_qs, u"x"_qs}, {u"a"_qs, u"r2"_qs}}));
-    QCOMPARE(store.Records(u"a"_qs), (QStringList{u"r1"_qs, u"r2"_qs}));
+    QList<std::pair<QString, QString>> rows;
+    QStringList ofA;
+    for (int i = 0; i < batch; ++i) {
+        const QString name = i % 3 == 1 ? u"b"_qs : u"a"_qs;
+        rows.append({name, u"r%1"_qs.arg(i)});
+        if (name == u"a"_qs)
+            ofA.append(rows.last().second);
+    }
+    QVERIFY(store.AppendRecords(rows));
+    QCOMPARE(store.Records(u"a"_qs), ofA);
     QVERIFY(store.Store(u"a"_qs, u"text 2"_qs));
     QCOMPARE(store.Records(u"a"_qs), QStringList{});
-    QCOMPARE(store.Records(u"b"_qs), QStringList{u"x"_qs});
+    QCOMPARE(store.Records(u"b"_qs).size(), batch / 3 + (batch % 3 == 2));
     QCOMPARE(store.Load(u"a"_qs).value_or(QString()), u"text 2"_qs);
     // the first saver owns it; a later one does not take it over
     QVERIFY(store.Save(u"a"_qs, u"text 3"_qs, u"bob"_qs));
@@ -72,6 +128,8 @@ void TestSolutionStore::recordsFollowTheText()
 
 void TestSolutionStore::filesAreTheServersOwn()
 {
+    if (TestStore::Cluster())
+        QSKIP("PostgreSQL keeps its files itself");
     QTemporaryDir dir;
     const QString data = dir.filePath(u"data"_qs);
     CSolutionStore store(data);
