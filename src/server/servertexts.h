@@ -34,7 +34,8 @@ inline const QString NotOpen = QStringLiteral("The solution is not open on this 
 inline const QString Unrelayable = QStringLiteral("The record cannot be relayed");
 inline const QString StoreFailed = QStringLiteral("The solution could not be stored");
 inline const QString RecordNotStored = QStringLiteral("The record could not be stored");
-inline const QString NotMember = QStringLiteral("You are not a member of this shared solution; ask its owner to add you");
+inline const QString NotMember =
+    QStringLiteral("You are not a member of this shared solution; ask its owner to add you");
 inline const QString NotOwner = QStringLiteral("Only the owner of the solution can change its members");
 inline const QString NoSuchUser = QStringLiteral("No user has this id");
 inline const QString NoSuchSave = QStringLiteral("The solution has no save with this id");
@@ -186,46 +187,49 @@ inline QString RestoredSaveUser(qint64 id)
 // The command line
 
 // --help
-inline const QString Description = QStringLiteral("Collaboration server of Verdantis: keeps shared solutions and relays every edit to the users who have "
-        "the solution open.\nWithout --users any user id may log in. Without --tls-cert and --tls-key the "
-        "protocol is not encrypted, and the server listens on this machine only unless --insecure-listen.");
+inline const QString Description = QStringLiteral(
+    "Collaboration server of Verdantis: keeps shared solutions and relays every edit to the users who have "
+    "the solution open.\nWithout --users any user id may log in. Without --tls-cert and --tls-key the "
+    "protocol is not encrypted, and the server listens on this machine only unless --insecure-listen.");
 inline const QString ListenHelp = QStringLiteral("Address to listen on (default 127.0.0.1; 0.0.0.0 for all).");
 inline const QString PortHelp = QStringLiteral("Port to listen on (default 8002; 0 picks a free one).");
 inline const QString DataHelp = QStringLiteral("Folder of the solution database (default: the user's data folder).");
-inline const QString DatabaseHelp = QStringLiteral("Keep the solutions in PostgreSQL: postgresql://user[:password]@host[:port]/database (the "
-                       "password better in PGPASSWORD or ~/.pgpass). Default: SQLite in the data folder.");
-inline const QString UsersHelp = QStringLiteral("File of the users who may log in, one USER:HASH a line, the hash made by "
-                       "--hash-password (default: any user id, no password).");
+inline const QString DatabaseHelp =
+    QStringLiteral("Keep the solutions in PostgreSQL: postgresql://user[:password]@host[:port]/database (the "
+                   "password better in PGPASSWORD or ~/.pgpass). Default: SQLite in the data folder.");
+inline const QString UsersHelp =
+    QStringLiteral("File of the users who may log in, one USER:HASH a line, the hash made by "
+                   "--hash-password (default: any user id, no password).");
 inline const QString StoreIntervalHelp = QStringLiteral("Seconds between stores of open solutions (default 30).");
 inline const QString MaxPacketHelp = QStringLiteral("Largest request in bytes (default 268435456).");
 inline const QString StallTimeoutHelp = QStringLiteral("Seconds a begun request may wait for its rest (default 300).");
 inline const QString HashPasswordHelp = QStringLiteral("Read a password from standard input, print its hash for "
-                                                         "the users file, and exit.");
+                                                       "the users file, and exit.");
 inline const QString LoginTimeoutHelp = QStringLiteral("Seconds a new connection has to log in (default 30).");
 inline const QString IdleTimeoutHelp = QStringLiteral("Seconds a logged-in connection may send nothing before it is "
-                                                        "closed (default 28800; 0: never).");
+                                                      "closed (default 28800; 0: never).");
 inline const QString MaxConnectionsHelp = QStringLiteral("Most connections at once (default 512).");
 inline const QString MaxPerAddressHelp = QStringLiteral("Most connections from one address (default 32).");
 inline const QString MaxNodesHelp = QStringLiteral("Most elements a shared solution may hold (default 2000000).");
 inline const QString LoginDelayHelp = QStringLiteral("Milliseconds an address waits after three wrong passwords, "
-                                                       "doubled after each further one (default 1000).");
+                                                     "doubled after each further one (default 1000).");
 inline const QString GrantHelp = QStringLiteral("Make USER a member of the shared solution named after the options, "
-                                                  "and exit.");
+                                                "and exit.");
 inline const QString RevokeHelp = QStringLiteral("Take USER out of the members of the shared solution named after "
-                                                   "the options, and exit.");
+                                                 "the options, and exit.");
 inline const QString HistoryHelp = QStringLiteral("List the saves of a shared solution (id, time, user, size), and "
-                                                    "exit.");
+                                                  "exit.");
 inline const QString RestoreHelp = QStringLiteral("Make the save with the id given after the options the current "
-                                                    "text of a shared solution, as a new save; the server must be "
-                                                    "stopped.");
+                                                  "text of a shared solution, as a new save; the server must be "
+                                                  "stopped.");
 inline const QString HistoryKeepHelp = QStringLiteral("Saves kept per solution (default 0: every save of the last 7 "
-                                                        "days, then one a day for 90 days).");
+                                                      "days, then one a day for 90 days).");
 inline const QString TlsCertHelp = QStringLiteral("PEM certificate (chain) of the server: the port then speaks TLS "
-                                                    "only. Needs --tls-key.");
+                                                  "only. Needs --tls-key.");
 inline const QString TlsKeyHelp = QStringLiteral("Unencrypted PEM private key of the --tls-cert certificate.");
 inline const QString InsecureListenHelp = QStringLiteral("Allow --listen beyond this machine without TLS: "
-                                                           "passwords and solutions then cross the network as "
-                                                           "clear text.");
+                                                         "passwords and solutions then cross the network as "
+                                                         "clear text.");
 inline const QString VerboseHelp = QStringLiteral("Log every connection and refusal.");
 inline const QString ArgumentHelp = QStringLiteral("The solution of --grant or --revoke; the save id of --restore.");
 
@@ -318,8 +322,8 @@ inline QString InsecureListenWarning(bool accounts)
                  + (accounts ? QString() : QStringLiteral(", and any user id may log in without a password"))
                  + QStringLiteral("; use a trusted network or an SSH tunnel."));
 }
-inline const QString AnyUserWarning = Error(
-    QStringLiteral("warning: listening beyond this machine without --users: any user id may log in without a password."));
+inline const QString AnyUserWarning = Error(QStringLiteral(
+    "warning: listening beyond this machine without --users: any user id may log in without a password."));
 inline QString Listening(const QString &address, quint16 port, const QString &store, bool tls)
 {
     return Error(QStringLiteral("listening on %1:%2, data in %3").arg(address, QString::number(port), store))
