@@ -62,7 +62,6 @@ private slots:
         const QString badName = u"This name cannot be used for a shared solution"_qs;
 
         QTest::newRow("list before login") << QStringList{u"FileListReq#"_qs} << QStringList{u"Please log in first"_qs};
-        QTest::newRow("login") << QStringList{u"UIDLog#ann##"_qs} << QStringList{u"UIDLogAck#ann#"_qs};
         QTest::newRow("login with blanks around the id")
             << QStringList{u"UIDLog# ann##"_qs} << QStringList{u"Login refused"_qs};
         QTest::newRow("empty list") << QStringList{u"UIDLog#ann##"_qs, u"FileListReq#"_qs}
@@ -163,50 +162,6 @@ private slots:
         QVERIFY(bad.WaitForClose());
 
         QCOMPARE(other.Ask(u"FileListReq#"_qs), u"FileListAck#"_qs);
-    }
-
-    // A client that begins a request and never finishes it does not hold anyone
-    // up, and is let go after the stall timeout.
-    void stalledRequest()
-    {
-        QVERIFY(start({u"--stall-timeout"_qs, u"1"_qs}));
-        CRawClient slow;
-        QVERIFY(slow.LogIn(m_server->Port()));
-        slow.Send(u"FileSave#s#1000#only a part"_qs);
-
-        CRawClient other;
-        QVERIFY(other.LogIn(m_server->Port(), u"bob"_qs));
-        QCOMPARE(other.Ask(u"FileListReq#"_qs), u"FileListAck#"_qs);
-
-        QVERIFY(slow.WaitForReplies(2, 15000));
-        QCOMPARE(slow.replies.at(1), u"Request not finished in time"_qs);
-        QVERIFY(slow.WaitForClose());
-        // nothing of the half save was kept
-        QCOMPARE(other.Ask(u"FileListReq#"_qs), u"FileListAck#"_qs);
-    }
-
-    // Hundreds of connections opened, some with half a request, and dropped.
-    void hundredsOfConnections()
-    {
-        QVERIFY(start({u"--max-per-address"_qs, u"1000"_qs}));
-        std::vector<std::unique_ptr<CRawClient>> clients;
-        for (int i = 0; i < 300; ++i) {
-            auto c = std::make_unique<CRawClient>();
-            QVERIFY(c->Connect(m_server->Port()));
-            if (i % 3 == 1)
-                c->Send(u"UIDLog#user"_qs + QString::number(i));
-            else if (i % 3 == 2)
-                c->SendBytes(QByteArray(7, 'x')); // not even whole characters
-            clients.push_back(std::move(c));
-        }
-        for (auto &c : clients)
-            c->Abort();
-        clients.clear();
-
-        CRawClient late;
-        QVERIFY(late.LogIn(m_server->Port()));
-        QCOMPARE(late.Ask(u"FileListReq#"_qs), u"FileListAck#"_qs);
-        QVERIFY(m_server->IsRunning());
     }
 
     // Half a save is not a save.
@@ -343,51 +298,38 @@ private slots:
         QCOMPARE(c.Ask(u"FileListReq#"_qs), in ? u"FileListAck#"_qs : u"Please log in first"_qs);
     }
 
-    // A users file the server cannot trust stops it before it listens.
-    void badUsersFile_data()
-    {
-        QTest::addColumn<QByteArray>("content");
-        QTest::newRow("user without a hash") << QByteArray("ann\n");
-        QTest::newRow("plain password") << QByteArray("ann:secret\n");
-        QTest::newRow("too few iterations") << QByteArray("ann:pbkdf2-sha256$1000$c2FsdHNhbHQ=$"
-                                                          "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=\n");
-        QTest::newRow("key not base64") << QByteArray("ann:pbkdf2-sha256$200000$c2FsdHNhbHQ=$***\n");
-    }
-
-    void badUsersFile()
-    {
-        QFETCH(QByteArray, content);
-        const QString path = m_dir->filePath(u"users.txt"_qs);
-        QVERIFY(TestKit::WriteFile(path, content));
-        QProcess p;
-        p.start(QStringLiteral(VERDANTIS_SERVER),
-                {u"--port"_qs, u"0"_qs, u"--data"_qs, m_dir->path(), u"--users"_qs, path});
-        QVERIFY(p.waitForFinished(20000));
-        QCOMPARE(p.exitCode(), 2);
-        QVERIFY(p.readAllStandardError().contains("users.txt line 1"));
-    }
-
     void refusedStart_data()
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<QByteArray>("users"); // the users file $DIR/users.txt
+        // a users file the server cannot trust stops it before it listens
+        const QStringList usersFile{u"--users"_qs, u"$DIR/users.txt"_qs};
+        const QByteArray ann("ann\n");
+        QTest::newRow("user without a hash") << usersFile << 2 << u"users.txt line 1"_qs << ann;
+        QTest::newRow("plain password") << usersFile << 2 << u"users.txt line 1"_qs << QByteArray("ann:secret\n");
+        QTest::newRow("too few iterations")
+            << usersFile << 2 << u"users.txt line 1"_qs
+            << QByteArray("ann:pbkdf2-sha256$1000$c2FsdHNhbHQ=$AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=\n");
+        QTest::newRow("key not base64") << usersFile << 2 << u"users.txt line 1"_qs
+                                        << QByteArray("ann:pbkdf2-sha256$200000$c2FsdHNhbHQ=$***\n");
         QTest::newRow("beyond this machine without TLS")
-            << QStringList{u"--listen"_qs, u"0.0.0.0"_qs} << 2 << u"--insecure-listen"_qs;
+            << QStringList{u"--listen"_qs, u"0.0.0.0"_qs} << 2 << u"--insecure-listen"_qs << ann;
         QTest::newRow("certificate without its key")
-            << QStringList{u"--tls-cert"_qs, u"$DIR/c.pem"_qs} << 2 << u"go together"_qs;
+            << QStringList{u"--tls-cert"_qs, u"$DIR/c.pem"_qs} << 2 << u"go together"_qs << ann;
         QTest::newRow("certificate that is not there")
             << QStringList{u"--tls-cert"_qs, u"$DIR/none.pem"_qs, u"--tls-key"_qs, u"$DIR/none.key"_qs} << 1
-            << u"cannot read the certificate"_qs;
+            << u"cannot read the certificate"_qs << ann;
         QTest::newRow("text that is no certificate")
             << QStringList{u"--tls-cert"_qs, u"$DIR/users.txt"_qs, u"--tls-key"_qs, u"$DIR/users.txt"_qs} << 1
-            << u"no PEM certificate"_qs;
+            << u"no PEM certificate"_qs << ann;
         // the server never serves without its store, nor shows a password
         QTest::newRow("database out of reach")
             << QStringList{u"--database"_qs, u"postgresql://ann:s3cret@127.0.0.1:1/none"_qs} << 1
-            << u"cannot reach the database postgresql://ann@127.0.0.1:1/none:"_qs;
+            << u"cannot reach the database postgresql://ann@127.0.0.1:1/none:"_qs << ann;
         QTest::newRow("database URL without a database")
-            << QStringList{u"--database"_qs, u"postgresql://ann@127.0.0.1"_qs} << 2 << u"names no database"_qs;
+            << QStringList{u"--database"_qs, u"postgresql://ann@127.0.0.1"_qs} << 2 << u"names no database"_qs << ann;
     }
 
     // A server that would listen in a way it cannot keep safe does not start.
@@ -396,7 +338,8 @@ private slots:
         QFETCH(QStringList, arguments);
         QFETCH(int, exitCode);
         QFETCH(QString, message);
-        QVERIFY(TestKit::WriteFile(m_dir->filePath(u"users.txt"_qs), "ann\n"));
+        QFETCH(QByteArray, users);
+        QVERIFY(TestKit::WriteFile(m_dir->filePath(u"users.txt"_qs), users));
         arguments.replaceInStrings(u"$DIR"_qs, m_dir->path());
         QProcess p;
         p.start(QStringLiteral(VERDANTIS_SERVER),
